@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/Log.h"
+#include "core/LogRedact.h"
 
 class TestLogger : public QObject {
     Q_OBJECT
@@ -97,6 +98,27 @@ private slots:
             QVERIFY(QFileInfo(dir.path() + "/" + f).size() <= 5 * 1024 * 1024);
         }
         QVERIFY(readAll(base + ".txt").contains("client stop"));
+    }
+
+    void addressesLoseTheirSecrets_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain") << "http://127.0.0.1:18650/api/list_room?taskId=5&callback="
+                               << "http://127.0.0.1:18650/api/list_room?taskId=5&callback=";
+        QTest::newRow("user info") << "https://bob:hunter2@cdn.example/a.png"
+                                   << "https://cdn.example/a.png";
+        QTest::newRow("signed upload")
+            << "https://cdn.example/up?X-Token=abcdef&Signature=0123456789&size=3"
+            << "https://cdn.example/up?X-Token=(6 chars)&Signature=(10 chars)&size=3";
+        QTest::newRow("fragment") << "https://s.example/cb#access_token=zzzz"
+                                  << "https://s.example/cb#(17 chars)";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void addressesLoseTheirSecrets() {
+        QFETCH(QString, url);
+        QFETCH(QString, logged);
+        QCOMPARE(live::LogRedact::url(url), logged);
     }
 };
 
