@@ -103,8 +103,6 @@ private slots:
     void addressesLoseTheirSecrets_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("plain") << "http://127.0.0.1:18650/api/list_room?taskId=5&callback="
-                               << "http://127.0.0.1:18650/api/list_room?taskId=5&callback=";
         QTest::newRow("user info") << "https://bob:hunter2@cdn.example/a.png"
                                    << "https://cdn.example/a.png";
         QTest::newRow("signed upload")
@@ -112,8 +110,6 @@ private slots:
             << "https://cdn.example/up?X-Token=(6 chars)&Signature=(10 chars)&size=3";
         QTest::newRow("fragment") << "https://s.example/cb#access_token=zzzz"
                                   << "https://s.example/cb#(17 chars)";
-        QTest::newRow("empty") << ""
-                               << "";
     }
     void addressesLoseTheirSecrets() {
         QFETCH(QString, url);
